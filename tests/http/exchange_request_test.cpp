@@ -12,11 +12,10 @@ TEST_F(ExchangeTest, DirectRequestWithEngineDefaults) {
     ScriptedServer server({Script::Reply(kOk)});
     Fetch(server.Url("/dir/page.html?q=a+b"));
     EXPECT_EQ(server.Request(0),
-              "GET /dir/page.html?q=a+b HTTP/1.0\r\n"
+              "GET /dir/page.html?q=a+b HTTP/1.1\r\n"
               "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"
               "User-Agent: Mozilla/3.0 (compatible)\r\n"
-              "Host: 127.0.0.1\r\n"
-              "\r\n");
+              "Host: " + server.HostPort() + "\r\n" + kHeadTail + "\r\n");
     EXPECT_EQ(cli.StatusCode(), 200);
     EXPECT_EQ(body, "<p>x</p>");
 }
@@ -27,8 +26,9 @@ TEST_F(ExchangeTest, EmptyPathAndBareQueryAskForTheRoot) {
     cli.SetAgent("");
     Fetch("http://" + server.HostPort());
     Fetch("http://" + server.HostPort() + "?x=1");
-    EXPECT_EQ(server.Request(0), "GET / HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
-    EXPECT_EQ(server.Request(1), "GET /?x=1 HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+    const std::string host = "Host: " + server.HostPort() + "\r\n";
+    EXPECT_EQ(server.Request(0), "GET / HTTP/1.1\r\n" + host + kHeadTail + "\r\n");
+    EXPECT_EQ(server.Request(1), "GET /?x=1 HTTP/1.1\r\n" + host + kHeadTail + "\r\n");
 }
 
 TEST_F(ExchangeTest, AllLinesInOrderWithCredentialsCookieAndAppendedLines) {
@@ -44,13 +44,13 @@ TEST_F(ExchangeTest, AllLinesInOrderWithCredentialsCookieAndAppendedLines) {
     };
     Fetch(server.Url("/p"));
     EXPECT_EQ(server.Request(0),
-              "GET /p HTTP/1.0\r\n"
+              "GET /p HTTP/1.1\r\n"
               "Accept: */*\r\n"
               "Referer: http://ref.example/r\r\n"
               "User-Agent: Agent/1.0\r\n"
-              "Host: 127.0.0.1\r\n"
+              "Host: " + server.HostPort() + "\r\n"
               "Authorization: Basic dTo=\r\n"
-              "Cookie: a=1; b=2\r\n"
+              "Cookie: a=1; b=2\r\n" + kHeadTail +
               "Accept-Language: en\r\n"
               "Cookie: s=3\r\n"
               "\r\n");
@@ -64,10 +64,9 @@ TEST_F(ExchangeTest, CredentialsInTheAddressReplaceTheProperties) {
     cli.SetPassword("old");
     Fetch("http://Aladdin:open sesame@" + server.HostPort() + "/");
     EXPECT_EQ(server.Request(0),
-              "GET / HTTP/1.0\r\n"
-              "Host: 127.0.0.1\r\n"
-              "Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n"
-              "\r\n");
+              "GET / HTTP/1.1\r\n"
+              "Host: " + server.HostPort() + "\r\n"
+              "Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n" + kHeadTail + "\r\n");
     EXPECT_EQ(cli.Username(), "Aladdin");
     EXPECT_EQ(cli.Password(), "open sesame");
 }
@@ -83,12 +82,12 @@ TEST_F(ExchangeTest, ThroughAProxyTheRequestLineCarriesTheAbsoluteAddress) {
     cli.SetPassword("wp");
     Fetch("http://www.example.test:8080/a/b?c=d");
     EXPECT_EQ(proxy.Request(0),
-              "GET http://www.example.test:8080/a/b?c=d HTTP/1.0\r\n"
-              "Accept: */*\r\n"
-              "Host: www.example.test\r\n"
-              "Authorization: Basic d3U6d3A=\r\n"
-              "Proxy-Authorization: Basic cHU6cHA=\r\n"
-              "\r\n");
+              std::string("GET http://www.example.test:8080/a/b?c=d HTTP/1.1\r\n"
+                          "Accept: */*\r\n"
+                          "Host: www.example.test:8080\r\n"
+                          "Authorization: Basic d3U6d3A=\r\n"
+                          "Proxy-Authorization: Basic cHU6cHA=\r\n") +
+                  kHeadTail + "\r\n");
     EXPECT_EQ(cli.TargetHost(), "www.example.test");
 
     // A proxy text without a port takes ProxyPort; an address without scheme gets "http".
@@ -98,10 +97,10 @@ TEST_F(ExchangeTest, ThroughAProxyTheRequestLineCarriesTheAbsoluteAddress) {
     cli.SetUsername("");
     Fetch("plain.example.test/x");
     EXPECT_EQ(proxy.Request(1),
-              "GET http://plain.example.test/x HTTP/1.0\r\n"
-              "Accept: */*\r\n"
-              "Host: plain.example.test\r\n"
-              "\r\n");
+              std::string("GET http://plain.example.test/x HTTP/1.1\r\n"
+                          "Accept: */*\r\n"
+                          "Host: plain.example.test\r\n") +
+                  kHeadTail + "\r\n");
 }
 
 TEST_F(ExchangeTest, EventsFireInTheirOrder) {
